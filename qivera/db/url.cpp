@@ -1,0 +1,55 @@
+#include "qivera/db/url.hpp"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "kx204/host/runtime_error.hpp"
+
+namespace qivera::db {
+
+namespace {
+
+bool Empieza(const std::string& texto, const std::string& prefijo) { return texto.rfind(prefijo, 0) == 0; }
+
+kx204::host::RuntimeError UrlInvalida(const std::string& url) {
+    return {
+        kx204::host::errores::Database,
+        "Invalid database URL: " + url + " (expected sqlite:PATH, postgresql://user:pass@host:port/db or odbc:...)"};
+}
+
+Destino DeSqlite(const std::string& ruta) {
+    Destino destino{.driver = "QSQLITE", .dialecto = Dialecto::SQLite, .base = ruta};
+    destino.enArchivo = ruta != ":memory:";
+    destino.nombre =
+        destino.enArchivo ? QFileInfo(QString::fromStdString(ruta)).completeBaseName().toStdString() : "memory";
+    return destino;
+}
+
+Destino DePostgresql(const std::string& url) {
+    const QUrl partes(QString::fromStdString(url), QUrl::StrictMode);
+    const std::string base = partes.path().mid(1).toStdString();
+    if (!partes.isValid() || partes.host().isEmpty() || base.empty()) throw UrlInvalida(url);
+    return {.driver = "QPSQL",
+            .dialecto = Dialecto::PostgreSQL,
+            .base = base,
+            .servidor = partes.host().toStdString(),
+            .puerto = partes.port(-1),
+            .usuario = partes.userName().toStdString(),
+            .clave = partes.password().toStdString(),
+            .nombre = base};
+}
+
+Destino DeOdbc(const std::string& conexion) {
+    return {.driver = "QODBC", .dialecto = Dialecto::SqlServer, .base = conexion};
+}
+
+}  // namespace
+
+Destino InterpretaUrl(const std::string& url) {
+    if (Empieza(url, "sqlite:") && url.size() > 7) return DeSqlite(url.substr(7));
+    if (Empieza(url, "postgresql://") || Empieza(url, "postgres://")) return DePostgresql(url);
+    if (Empieza(url, "odbc:") && url.size() > 5) return DeOdbc(url.substr(5));
+    throw UrlInvalida(url);
+}
+
+}  // namespace qivera::db

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "qivera/db/dialecto.hpp"
+
+namespace qivera::db {
+
+// Where a database URL points and how QtSql reaches it.
+struct Destino {
+    std::string driver{};  // the QtSql driver: QSQLITE, QPSQL, QODBC
+    Dialecto dialecto = Dialecto::SQLite;
+    std::string base{};  // the file, the server's database or the ODBC connection string
+    std::string servidor{};
+    int puerto = -1;
+    std::string usuario{};
+    std::string clave{};
+    std::string nombre{};    // what DefaultDatabase answers
+    bool enArchivo = false;  // a SQLite file, as opposed to :memory:
+};
+
+// "sqlite:PATH" (PATH may be :memory:), "postgresql://user:pass@host:port/db",
+// "odbc:CONNECTION STRING". Any other form fails with a RuntimeError.
+Destino InterpretaUrl(const std::string& url);
+
+}  // namespace qivera::db

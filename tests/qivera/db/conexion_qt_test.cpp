@@ -1,0 +1,211 @@
+#include "qivera/db/conexion_qt.hpp"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "archivo_temporal.hpp"
+#include "kx204/host/runtime_error.hpp"
+
+namespace qivera::db {
+namespace {
+
+using kx204::host::Currency;
+using kx204::host::RuntimeError;
+using kx204::host::Variant;
+using Reloj = std::chrono::steady_clock;
+
+long NumeroDeError(const std::function<void()>& accion) {
+    try {
+        accion();
+    } catch (const RuntimeError& error) {
+        return error.number;
+    }
+    return 0;
+}
+
+std::string TextoDeError(const std::function<void()>& accion) {
+    try {
+        accion();
+    } catch (const RuntimeError& error) {
+        return error.description;
+    }
+    return {};
+}
+
+long long Cuenta(ConexionQt& conexion, const std::string& sql) { return conexion.Execute(sql)->Field(0).ToLong(); }
+
+TEST(ConexionUrlTest, ReadsEveryKindOfUrl) {
+    const Destino postgres = InterpretaUrl("postgresql://ventas:p%40ss@db.example:5433/erp");
+    EXPECT_EQ(postgres.driver, "QPSQL");
+    EXPECT_EQ(postgres.dialecto, Dialecto::PostgreSQL);
+    EXPECT_EQ(postgres.servidor, "db.example");
+    EXPECT_EQ(postgres.puerto, 5433);
+    EXPECT_EQ(postgres.usuario, "ventas");
+    EXPECT_EQ(postgres.clave, "p@ss");
+    EXPECT_EQ(postgres.base, "erp");
+    EXPECT_EQ(postgres.nombre, "erp");
+
+    const Destino archivo = InterpretaUrl("sqlite:/datos/demo.db");
+    EXPECT_EQ(archivo.driver, "QSQLITE");
+    EXPECT_EQ(archivo.base, "/datos/demo.db");
+    EXPECT_EQ(archivo.nombre, "demo");
+    EXPECT_TRUE(archivo.enArchivo);
+    EXPECT_FALSE(InterpretaUrl("sqlite::memory:").enArchivo);
+
+    for (const std::string url : {"mysql://a@b/c", "sqlite:", "postgresql://servidor", "demo.db"})
+        EXPECT_EQ(NumeroDeError([&] { InterpretaUrl(url); }), kx204::host::errores::Database) << url;
+}
+
+TEST(ConexionQtTest, MapsValuesAndFindsFieldsWithoutRegardToCase) {
+    ConexionQt conexion("sqlite::memory:");
+    auto renglon = conexion.Execute(
+        "SELECT NULL AS Nada, 42 AS Entero, 9007199254740993 AS Grande, 2.5 AS Doble, 'Ñandú ''x''' AS Texto, "
+        "x'414243' AS Binario");
+    ASSERT_FALSE(renglon->Eof());
+    EXPECT_EQ(renglon->FieldCount(), 6);
+    EXPECT_EQ(renglon->FieldName(4), "Texto");
+    EXPECT_TRUE(renglon->Field("nada").IsNull());
+    EXPECT_EQ(renglon->Field("ENTERO"), Variant(42));
+    EXPECT_EQ(renglon->Field("Grande"), Variant(9007199254740993LL));
+    EXPECT_EQ(renglon->Field("doble"), Variant(2.5));
+    EXPECT_EQ(renglon->Field("texto"), Variant("Ñandú 'x'"));
+    EXPECT_EQ(renglon->Field(5), Variant("ABC"));
+    EXPECT_EQ(NumeroDeError([&] { renglon->Field("Falta"); }), 3265);
+    EXPECT_EQ(NumeroDeError([&] { renglon->Field(6); }), 3265);
+    renglon->MoveNext();
+    EXPECT_TRUE(renglon->Eof());
+    EXPECT_EQ(NumeroDeError([&] { renglon->Field("Entero"); }), 3021);
+    EXPECT_EQ(NumeroDeError([&] { renglon->MoveNext(); }), 3021);
+    renglon->Close();
+    EXPECT_EQ(NumeroDeError([&] { renglon->Eof(); }), 3704);
+
+    // Statements without rows answer an exhausted recordset.
+    auto sinRenglones = conexion.Execute("CREATE TABLE t (a TEXT COLLATE NOCASE)");
+    EXPECT_TRUE(sinRenglones->Eof());
+    EXPECT_EQ(sinRenglones->FieldCount(), 0);
+    conexion.Execute("INSERT INTO t VALUES ('Abc'), ('aBC'), ('abd')");
+    EXPECT_EQ(Cuenta(conexion, "SELECT count(*) FROM t WHERE a = 'ABC'"), 2);
+    // Statements are SQL Server's and reach SQLite adapted.
+    EXPECT_EQ(conexion.Execute("SELECT top 1 isnull(NULL, a) AS v FROM t ORDER BY a DESC")->Field("v"), Variant("abd"));
+}
+
+TEST(ConexionQtTest, DriverFailuresRaiseRuntimeErrorWithTheEngineText) {
+    ConexionQt conexion("sqlite::memory:");
+    EXPECT_EQ(NumeroDeError([&] { conexion.Execute("SELECT * FROM NoExiste"); }), kx204::host::errores::Database);
+    EXPECT_EQ(TextoDeError([&] { conexion.Execute("SELECT * FROM NoExiste"); }), "no such table: NoExiste");
+    EXPECT_NE(TextoDeError([&] { conexion.Execute("SELEC 1"); }).find("syntax error"), std::string::npos);
+    EXPECT_NE(TextoDeError([] { ConexionQt("sqlite:/no/such/folder/x.db"); }), "");
+}
+
+TEST(ConexionQtTest, TransactionsCommitAndRollBackOnAFile) {
+    pruebas::ArchivoTemporal archivo("ventas");
+    ConexionQt conexion(archivo.Url());
+    EXPECT_EQ(conexion.DefaultDatabase(), "ventas");
+    EXPECT_EQ(conexion.Execute("PRAGMA journal_mode")->Field(0), Variant("wal"));
+    conexion.Execute("CREATE TABLE t (a INTEGER)");
+
+    conexion.BeginTrans();
+    EXPECT_TRUE(conexion.InTransaction());
+    conexion.Execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(NumeroDeError([&] { conexion.BeginTrans(); }), kx204::host::errores::Database);
+    conexion.RollbackTrans();
+    EXPECT_FALSE(conexion.InTransaction());
+    EXPECT_EQ(Cuenta(conexion, "SELECT count(*) FROM t"), 0);
+
+    conexion.BeginTrans();
+    conexion.Execute("INSERT INTO t VALUES (2)");
+    conexion.CommitTrans();
+    ConexionQt otra(archivo.Url());
+    EXPECT_EQ(Cuenta(otra, "SELECT count(*) FROM t"), 1);
+    EXPECT_EQ(NumeroDeError([&] { conexion.CommitTrans(); }), kx204::host::errores::Database);
+    EXPECT_EQ(NumeroDeError([&] { conexion.RollbackTrans(); }), kx204::host::errores::Database);
+}
+
+TEST(ConexionQtTest, SecondWriterWaitsForTheFirstThenTimesOut) {
+    pruebas::ArchivoTemporal archivo;
+    ConexionQt primera(archivo.Url());
+    primera.Execute("CREATE TABLE t (a INTEGER)");
+
+    primera.BeginTrans();
+    primera.Execute("INSERT INTO t VALUES (1)");
+    std::chrono::milliseconds espera{};
+    std::string fallo;
+    std::thread segundo([&] {
+        fallo = TextoDeError([&] {
+            ConexionQt segunda(archivo.Url());
+            const auto inicio = Reloj::now();
+            segunda.BeginTrans();  // waits for the first writer's commit
+            espera = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio);
+            segunda.Execute("INSERT INTO t VALUES (2)");
+            segunda.CommitTrans();
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    primera.CommitTrans();
+    segundo.join();
+    EXPECT_EQ(fallo, "");
+    EXPECT_GE(espera.count(), 200);
+    EXPECT_EQ(Cuenta(primera, "SELECT count(*) FROM t"), 2);
+
+    primera.BeginTrans();
+    std::string falla;
+    std::thread impaciente([&] {
+        falla = TextoDeError([&] {
+            ConexionQt segunda(archivo.Url());
+            segunda.SetCommandTimeout(1);
+            segunda.BeginTrans();
+        });
+    });
+    impaciente.join();
+    primera.RollbackTrans();
+    EXPECT_EQ(falla, "database is locked");
+}
+
+TEST(ConexionQtTest, CommandTimeoutInterruptsALongStatement) {
+    ConexionQt conexion("sqlite::memory:");
+    EXPECT_EQ(conexion.DefaultDatabase(), "memory");
+    EXPECT_EQ(conexion.CommandTimeout(), 30);
+    EXPECT_EQ(NumeroDeError([&] { conexion.SetCommandTimeout(-1); }), 3001);
+    conexion.SetCommandTimeout(1);
+    const auto inicio = Reloj::now();
+    EXPECT_EQ(
+        TextoDeError([&] {
+            conexion.Execute("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+        }),
+        "Query timeout expired");
+    EXPECT_LT(Reloj::now() - inicio, std::chrono::seconds(3));
+    EXPECT_EQ(conexion.Execute("SELECT 7")->Field(0), Variant(7));
+    // Inside a transaction the interrupted write takes the transaction with it; rolling back still works.
+    conexion.Execute("CREATE TABLE t (a INTEGER)");
+    conexion.BeginTrans();
+    EXPECT_THROW(conexion.Execute(
+                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) INSERT INTO t SELECT x FROM c"),
+                 RuntimeError);
+    conexion.RollbackTrans();
+    EXPECT_FALSE(conexion.InTransaction());
+    EXPECT_EQ(Cuenta(conexion, "SELECT count(*) FROM t"), 0);
+}
+
+TEST(ConexionQtTest, PreparedStatementsBindEveryKindOfValue) {
+    ConexionQt conexion("sqlite::memory:");
+    conexion.Execute("CREATE TABLE t (n INTEGER, d NUMERIC, f TEXT, s TEXT, x TEXT)");
+    SentenciaPreparada inserta = conexion.Prepara("INSERT INTO t (n, d, f, s, x) VALUES (?, ?, ?, ?, ?)");
+    inserta.Ejecuta({Variant(5000000000LL), Variant(Currency::Parse("1234.5678")),
+                     Variant(kx204::host::Date::FromYmd(2026, 3, 31)), Variant("D'Lupita"), Variant::Null});
+    inserta.Ejecuta({1, Variant(Currency::Parse("-0.0001")), "2026-04-01", "", ""});
+    auto renglon = conexion.Execute("SELECT * FROM t ORDER BY n DESC");
+    EXPECT_EQ(renglon->Field("n"), Variant(5000000000LL));
+    EXPECT_EQ(renglon->Field("d").ToCurrency(), Currency::Parse("1234.5678"));
+    EXPECT_EQ(renglon->Field("f"), Variant("2026-03-31"));
+    EXPECT_EQ(renglon->Field("s"), Variant("D'Lupita"));
+    EXPECT_TRUE(renglon->Field("x").IsNull());
+    renglon->MoveNext();
+    EXPECT_EQ(renglon->Field("d").ToCurrency(), Currency::Parse("-0.0001"));
+    EXPECT_THROW(conexion.Prepara("INSERT INTO falta VALUES (?)"), RuntimeError);
+}
+
+}  // namespace
+}  // namespace qivera::db
