@@ -25,8 +25,6 @@ namespace {
 
 using prueba::ConFactura;
 
-const std::string kDocumento = "memory|1|F000001";
-
 QByteArray DeBase64(const std::string& texto) {
     return QByteArray::fromBase64(QByteArray::fromStdString(texto), QByteArray::AbortOnBase64DecodingErrors);
 }
@@ -87,7 +85,10 @@ bool Tiene(const std::vector<Hoja>& hojas, const std::string& nombre, const std:
 
 class Firma : public ::testing::Test {
 protected:
-    std::string Firmar(const std::string& documento = kDocumento) { return ventana.FirmaDocumento(documento); }
+    std::string Firmar() { return Firmar(Documento("1|F000001")); }
+    std::string Firmar(const std::string& documento) { return ventana.FirmaDocumento(documento); }
+    // The key of a document of this test's database.
+    std::string Documento(const std::string& tipoYFolio) const { return base + "|" + tipoYFolio; }
     std::string Comprobante(const std::string& columna) {
         return entorno.Valor("SELECT " + columna +
                              " FROM Comprobante_Digital WHERE Cd_Tabla = 'Factura' AND Cd_Documento = 'F000001'");
@@ -99,6 +100,7 @@ protected:
     std::string RutaXml() const { return entorno.Carpeta() + "/comprobantes/F000001.xml"; }
 
     ConFactura entorno;
+    const std::string base = entorno.conexion->DefaultDatabase();
     qivera::PadreQivera ventana{entorno.sesion};
 };
 
@@ -142,7 +144,7 @@ TEST_F(Firma, XmlCarriesTheInvoiceEscapedWithFourDecimalsAndRepeatsByteForByte) 
     EXPECT_TRUE(Tiene(hojas, "Total", "1234.5678"));
     const auto factura = qivera::LeeFactura(*entorno.conexion, "F000001");
     ASSERT_TRUE(factura);
-    EXPECT_EQ(qivera::ComprobanteXml(*factura, "memory"), xml);
+    EXPECT_EQ(qivera::ComprobanteXml(*factura, base), xml);
 }
 
 TEST_F(Firma, RefusalsSayWhyAndLeaveNothingBehind) {
@@ -152,23 +154,23 @@ TEST_F(Firma, RefusalsSayWhyAndLeaveNothingBehind) {
         EXPECT_EQ(entorno.Valor("SELECT count(*) FROM Comprobante_Digital"), "0") << motivo;
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(RutaXml()))) << motivo;
     };
-    rechaza("otra|1|F000001", "El documento es de la base de datos otra, no de memory");
-    rechaza("memory|2|F000001", "Tipo de documento no admitido");
+    rechaza("otra|1|F000001", "El documento es de la base de datos otra, no de " + base);
+    rechaza(Documento("2|F000001"), "Tipo de documento no admitido");
     rechaza("F000001", "Clave de documento no válida");
-    rechaza("memory|1|F999999", "No existe la factura F999999");
+    rechaza(Documento("1|F999999"), "No existe la factura F999999");
 
     const qivera::CredencialesPem& propias = prueba::CredencialesDe(1);
     Variable("FAC_FIRMA_LLAVE", "");
-    rechaza(kDocumento, "No hay llave privada para firmar (variable FAC_FIRMA_LLAVE)");
+    rechaza(Documento("1|F000001"), "No hay llave privada para firmar (variable FAC_FIRMA_LLAVE)");
     Variable("FAC_FIRMA_LLAVE", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n");
-    rechaza(kDocumento, "La llave privada no es válida");
+    rechaza(Documento("1|F000001"), "La llave privada no es válida");
     Variable("FAC_FIRMA_LLAVE", prueba::CredencialesDe(2).llave);
-    rechaza(kDocumento, "La llave privada no corresponde al certificado");
+    rechaza(Documento("1|F000001"), "La llave privada no corresponde al certificado");
     Variable("FAC_FIRMA_LLAVE", propias.llave);
     Variable("FAC_FIRMA_CERTIFICADO", prueba::CredencialesDe(1, kx204::host::Date::FromYmd(2026, 3, 15)).certificado);
-    rechaza(kDocumento, "El certificado no está vigente el 2026-03-15");
+    rechaza(Documento("1|F000001"), "El certificado no está vigente el 2026-03-15");
     Variable("FAC_FIRMA_CERTIFICADO", "");
-    rechaza(kDocumento, "No hay certificado para firmar (variable FAC_FIRMA_CERTIFICADO)");
+    rechaza(Documento("1|F000001"), "No hay certificado para firmar (variable FAC_FIRMA_CERTIFICADO)");
     EXPECT_TRUE(entorno.registros.empty());
 
     Variable("FAC_FIRMA_CERTIFICADO", propias.certificado);

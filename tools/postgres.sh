@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A private, throwaway PostgreSQL cluster for the tests and benchmarks: its own data folder under a
+# temporary directory, listening on 127.0.0.1 only, on a free port, with a password for TCP.
+#
+#   source tools/postgres.sh
+#   inicia_postgres        # exports KX204_POSTGRES=postgresql://postgres:kx204@127.0.0.1:PORT/postgres
+#   detiene_postgres       # stops the cluster by its data folder and removes it
+#
+# Run as root, the server runs as the postgres user (initdb refuses root).
+
+kx204_pg_bin() {
+    local bin
+    bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+    [ -n "$bin" ] || { echo "PostgreSQL is not installed (apt-get install postgresql)" >&2; return 1; }
+    echo "$bin"
+}
+
+kx204_pg_puerto_libre() {
+    local puerto
+    for puerto in $(seq 54330 54999); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null || { echo "$puerto"; return 0; }
+    done
+    echo "No free port between 54330 and 54999" >&2
+    return 1
+}
+
+# Runs a command as the cluster's owner.
+kx204_pg_como_dueno() {
+    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+inicia_postgres() {
+    local bin puerto clave
+    bin="$(kx204_pg_bin)" || return 1
+    puerto="$(kx204_pg_puerto_libre)" || return 1
+    KX204_PG_DATOS="$(mktemp -d "${TMPDIR:-/tmp}/kx204-pg-XXXXXX")"
+    export KX204_PG_DATOS
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$KX204_PG_DATOS" && chmod 700 "$KX204_PG_DATOS"
+    clave="$KX204_PG_DATOS/clave"
+    echo kx204 > "$clave"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$clave"
+    kx204_pg_como_dueno "$bin/initdb" -D "$KX204_PG_DATOS/datos" -U postgres --pwfile="$clave" \
+        --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null || return 1
+    # Durability buys nothing for a throwaway cluster; tests and benchmarks open many connections.
+    kx204_pg_como_dueno "$bin/pg_ctl" -D "$KX204_PG_DATOS/datos" -l "$KX204_PG_DATOS/servidor.log" -w \
+        -o "-c listen_addresses=127.0.0.1 -p $puerto -c unix_socket_directories=$KX204_PG_DATOS -c fsync=off \
+            -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+        start >/dev/null || { cat "$KX204_PG_DATOS/servidor.log" >&2; return 1; }
+    export KX204_POSTGRES="postgresql://postgres:kx204@127.0.0.1:$puerto/postgres"
+    echo "PostgreSQL on 127.0.0.1:$puerto ($KX204_PG_DATOS)" >&2
+}
+
+detiene_postgres() {
+    [ -n "${KX204_PG_DATOS:-}" ] && [ -d "$KX204_PG_DATOS" ] || return 0
+    local bin
+    bin="$(kx204_pg_bin)" || return 0
+    kx204_pg_como_dueno "$bin/pg_ctl" -D "$KX204_PG_DATOS/datos" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$KX204_PG_DATOS"
+    unset KX204_PG_DATOS
+}
