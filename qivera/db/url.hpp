@@ -14,12 +14,14 @@ struct Destino {
     int puerto = -1;
     std::string usuario{};
     std::string clave{};
+    std::string opciones{};  // the driver's connection options, "clave=valor;…"
     std::string nombre{};    // what DefaultDatabase answers
     bool enArchivo = false;  // a SQLite file, as opposed to :memory:
 };
 
-// "sqlite:PATH" (PATH may be :memory:), "postgresql://user:pass@host:port/db",
-// "odbc:CONNECTION STRING". Any other form fails with a RuntimeError.
+// "sqlite:PATH" (PATH may be :memory:), "postgresql://user:pass@host:port/db[?option=value&…]",
+// "odbc:CONNECTION STRING". PostgreSQL takes the options sslmode, sslrootcert, connect_timeout and
+// application_name. Any other form or option fails with a RuntimeError.
 Destino InterpretaUrl(const std::string& url);
 
 }  // namespace qivera::db
