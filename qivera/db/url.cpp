@@ -16,7 +16,7 @@ bool Empieza(const std::string& texto, const std::string& prefijo) { return text
 kx204::host::RuntimeError UrlInvalida(const std::string& url) {
     return {
         kx204::host::errores::Database,
-        "Invalid database URL: " + url + " (expected sqlite:PATH, postgresql://user:pass@host:port/db or odbc:...)"};
+        "Invalid database URL: " + UrlSinClave(url) + " (expected sqlite:PATH, postgresql://user:pass@host:port/db or odbc:...)"};
 }
 
 Destino DeSqlite(const std::string& ruta) {
@@ -34,7 +34,7 @@ std::string OpcionesPostgresql(const QUrl& partes, const std::string& url) {
     for (const auto& [clave, valor] : QUrlQuery(partes).queryItems(QUrl::FullyDecoded)) {
         if (!kAceptadas.contains(clave))
             throw kx204::host::RuntimeError(kx204::host::errores::Database,
-                                            "Unknown connection option " + clave.toStdString() + " in " + url +
+                                            "Unknown connection option " + clave.toStdString() + " in " + UrlSinClave(url) +
                                                 " (accepted: " + kAceptadas.join(", ").toStdString() + ")");
         if (valor.contains(';') || valor.contains(' '))
             throw kx204::host::RuntimeError(kx204::host::errores::Database,
@@ -64,6 +64,13 @@ Destino DeOdbc(const std::string& conexion) {
 }
 
 }  // namespace
+
+std::string UrlSinClave(const std::string& url) {
+    QUrl partes(QString::fromStdString(url));
+    if (!partes.isValid() || partes.password().isEmpty()) return url;
+    partes.setPassword(QStringLiteral("***"));
+    return partes.toString().toStdString();
+}
 
 Destino InterpretaUrl(const std::string& url) {
     if (Empieza(url, "sqlite:") && url.size() > 7) return DeSqlite(url.substr(7));
