@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# A private, throwaway PostgreSQL cluster for the tests and benchmarks: its own data folder under a
+# Runs a command beside a private, throwaway PostgreSQL cluster: its own data folder under a
 # temporary directory, listening on 127.0.0.1 only, on a free port, with a password for TCP.
+# The command finds it in KX204_POSTGRES (postgresql://postgres:kx204@127.0.0.1:PORT/postgres);
+# the cluster is stopped by its data folder and removed however the command ends, and the
+# command's exit status is this script's.
 #
-#   source tools/postgres.sh
-#   inicia_postgres        # exports KX204_POSTGRES=postgresql://postgres:kx204@127.0.0.1:PORT/postgres
-#   detiene_postgres       # stops the cluster by its data folder and removes it
+#   bash tools/postgres.sh COMMAND [ARGUMENT…]
 #
 # Run as root, the server runs as the postgres user (initdb refuses root).
+set -euo pipefail
 
 kx204_pg_bin() {
     local bin
@@ -58,3 +60,7 @@ detiene_postgres() {
     rm -rf "$KX204_PG_DATOS"
     unset KX204_PG_DATOS
 }
+
+trap detiene_postgres EXIT
+inicia_postgres
+"$@"
