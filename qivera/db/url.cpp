@@ -14,9 +14,9 @@ namespace {
 bool Empieza(const std::string& texto, const std::string& prefijo) { return texto.rfind(prefijo, 0) == 0; }
 
 kx204::host::RuntimeError UrlInvalida(const std::string& url) {
-    return {
-        kx204::host::errores::Database,
-        "Invalid database URL: " + UrlSinClave(url) + " (expected sqlite:PATH, postgresql://user:pass@host:port/db or odbc:...)"};
+    return {kx204::host::errores::Database,
+            "Invalid database URL: " + UrlSinClave(url) +
+                " (expected sqlite:PATH, postgresql://user:pass@host:port/db or odbc:...)"};
 }
 
 Destino DeSqlite(const std::string& ruta) {
@@ -34,7 +34,8 @@ std::string OpcionesPostgresql(const QUrl& partes, const std::string& url) {
     for (const auto& [clave, valor] : QUrlQuery(partes).queryItems(QUrl::FullyDecoded)) {
         if (!kAceptadas.contains(clave))
             throw kx204::host::RuntimeError(kx204::host::errores::Database,
-                                            "Unknown connection option " + clave.toStdString() + " in " + UrlSinClave(url) +
+                                            "Unknown connection option " + clave.toStdString() + " in " +
+                                                UrlSinClave(url) +
                                                 " (accepted: " + kAceptadas.join(", ").toStdString() + ")");
         if (valor.contains(';') || valor.contains(' '))
             throw kx204::host::RuntimeError(kx204::host::errores::Database,
@@ -64,6 +65,12 @@ Destino DeOdbc(const std::string& conexion) {
 }
 
 }  // namespace
+
+std::string UrlDeOtraBase(const std::string& url, const std::string& base) {
+    QUrl partes(QString::fromStdString(url));
+    partes.setPath(QStringLiteral("/") + QString::fromStdString(base));
+    return partes.toString().toStdString();
+}
 
 std::string UrlSinClave(const std::string& url) {
     QUrl partes(QString::fromStdString(url));
