@@ -1,151 +1,128 @@
-// Signing stored invoices through the host window: the stored seal verifies with the stored
-// certificate over the stored XML, and every refusal leaves neither a row nor a file behind.
+// Issuing stored invoices as CFDI 4.0 through the host window: sealed with the issuer's CSD over the
+// original string, stamped through the provider seam, checked against our schema and the amount rules,
+// and every refusal leaves neither a row nor a file behind.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
-#include <algorithm>
-#include <vector>
+#include <fstream>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
+#include "apoyo/cfdi_prueba.hpp"
+#include "apoyo/valida_cfdi.hpp"
 #include "qivera/db/archivo_temporal.hpp"
 #include "qivera/db/base_datos.hpp"
 #include "qivera/demo/inicializa.hpp"
-#include "qivera/printing/factura_guardada.hpp"
 #include "qivera/printing/factura_prueba.hpp"
-#include "qivera/signing/comprobante_xml.hpp"
+#include "qivera/signing/cadena_original.hpp"
+#include "qivera/signing/credenciales.hpp"
 #include "qivera/signing/firma_documentos.hpp"
-#include "qivera/signing/openssl.hpp"
+#include "qivera/signing/nodo_xml.hpp"
+#include "qivera/signing/timbrador_prueba.hpp"
 
 namespace {
 
 using prueba::ConFactura;
 
-QByteArray DeBase64(const std::string& texto) {
-    return QByteArray::fromBase64(QByteArray::fromStdString(texto), QByteArray::AbortOnBase64DecodingErrors);
+std::string DeBase64(const std::string& texto) {
+    return QByteArray::fromBase64(QByteArray::fromStdString(texto)).toStdString();
 }
 
-// Whether `selloBase64` is an RSA-SHA256 signature of `datos` by the key of the DER certificate `certificadoBase64`.
-bool Verifica(const std::string& certificadoBase64, const std::string& datos, const std::string& selloBase64) {
-    const QByteArray der = DeBase64(certificadoBase64), sello = DeBase64(selloBase64);
-    const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    const qivera::Certificado certificado(d2i_X509(nullptr, &p, der.size()));
-    if (!certificado) return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    return EVP_DigestVerifyInit(contexto.get(), nullptr, EVP_sha256(), nullptr, X509_get0_pubkey(certificado.get())) ==
-               1 &&
-           EVP_DigestVerify(contexto.get(), reinterpret_cast<const unsigned char*>(sello.constData()),
-                            static_cast<std::size_t>(sello.size()),
-                            reinterpret_cast<const unsigned char*>(datos.data()), datos.size()) == 1;
+// Whether the CFDI's seal is its certificate's signature over the original string of the XML as it stands.
+bool SelloValido(const std::string& xml) {
+    const qivera::NodoXml cfdi = qivera::LeeXml(xml);
+    const qivera::Certificado certificado = qivera::CertificadoDeDer(DeBase64(cfdi.Atributo("Certificado")));
+    return certificado &&
+           qivera::VerificaRsaSha256(certificado.get(), qivera::CadenaOriginal(cfdi), DeBase64(cfdi.Atributo("Sello")));
 }
 
-// The base64 body of a PEM text: the DER encoding, independently of the code under test.
-std::string CuerpoPem(const std::string& pem) {
-    QString texto = QString::fromStdString(pem);
-    texto.remove(QRegularExpression("-----[A-Z ]+-----")).remove('\n');
-    return texto.toStdString();
+// Whether the stamp is the test provider's signature over the stamp's original string.
+bool TimbreValido(const qivera::NodoXml& timbre) {
+    return qivera::VerificaRsaSha256(qivera::CredencialesPacPrueba().certificado.get(),
+                                     qivera::CadenaOriginalTimbre(timbre), DeBase64(timbre.Atributo("SelloSAT")));
 }
 
-using Hoja = std::pair<std::string, std::string>;
-
-// Every leaf element's name and text, in document order; fails the test on malformed XML.
-std::vector<Hoja> Hojas(const std::string& xml) {
-    std::vector<Hoja> hojas;
-    QXmlStreamReader lector(QByteArray::fromStdString(xml));
-    std::string texto;
-    bool hoja = false;
-    while (!lector.atEnd()) {
-        switch (lector.readNext()) {
-            case QXmlStreamReader::StartElement:
-                hoja = true;
-                texto.clear();
-                break;
-            case QXmlStreamReader::Characters:
-                texto += lector.text().toString().toStdString();
-                break;
-            case QXmlStreamReader::EndElement:
-                if (hoja) hojas.emplace_back(lector.name().toString().toStdString(), texto);
-                hoja = false;
-                break;
-            default:
-                break;
-        }
-    }
-    EXPECT_FALSE(lector.hasError()) << lector.errorString().toStdString();
-    return hojas;
-}
-
-bool Tiene(const std::vector<Hoja>& hojas, const std::string& nombre, const std::string& texto) {
-    return std::find(hojas.begin(), hojas.end(), Hoja{nombre, texto}) != hojas.end();
+const qivera::NodoXml& Hijo(const qivera::NodoXml& nodo, const std::string& local) {
+    const qivera::NodoXml* hijo = nodo.Hijo(local);
+    if (hijo == nullptr) throw std::runtime_error("no " + local + " in " + nodo.nombre);
+    return *hijo;
 }
 
 class Firma : public ::testing::Test {
 protected:
     std::string Firmar() { return Firmar(Documento("1|F000001")); }
     std::string Firmar(const std::string& documento) { return ventana.FirmaDocumento(documento); }
-    // The key of a document of this test's database.
     std::string Documento(const std::string& tipoYFolio) const { return base + "|" + tipoYFolio; }
     std::string Comprobante(const std::string& columna) {
         return entorno.Valor("SELECT " + columna +
                              " FROM Comprobante_Digital WHERE Cd_Tabla = 'Factura' AND Cd_Documento = 'F000001'");
     }
-    void Variable(const std::string& nombre, const std::string& valor) {
-        entorno.Sql("UPDATE Variable SET Vr_Valor = '" + kx204::host::SqlText(valor) + "' WHERE Vr_Nombre = '" +
-                    nombre + "'");
-    }
-    std::string RutaXml() const { return entorno.Carpeta() + "/comprobantes/F000001.xml"; }
+    // Named by the invoice's series and number.
+    std::string RutaXml() const { return entorno.Carpeta() + "/comprobantes/AE000001.xml"; }
 
     ConFactura entorno;
     const std::string base = entorno.conexion->DefaultDatabase();
     qivera::PadreQivera ventana{entorno.sesion};
 };
 
-TEST_F(Firma, StoredSealVerifiesOverTheStoredXmlAndNotOverATamperedOneAndIsMadeOnce) {
+TEST_F(Firma, TheStampedCfdiPassesTheChecksItsSealsVerifyAndATamperedOneFails) {
     ASSERT_EQ(Firmar(), "");
-    const std::string xml = Comprobante("Cd_Cadena_Original"), sello = Comprobante("Cd_Sello");
-    const std::string certificado = Comprobante("Cd_Certificado");
-    EXPECT_EQ(certificado, CuerpoPem(prueba::CredencialesDe(1).certificado));
-    EXPECT_TRUE(Verifica(certificado, xml, sello));
-    std::string alterado = xml;
-    const std::size_t total = alterado.find("1234.5678");
-    ASSERT_NE(total, std::string::npos);
-    alterado[total + 5] = '6';
-    EXPECT_FALSE(Verifica(certificado, alterado, sello));
-    EXPECT_FALSE(Verifica(CuerpoPem(prueba::CredencialesDe(2).certificado), xml, sello));
+    const std::string xml = Comprobante("Cd_Xml");
+    EXPECT_EQ(prueba::ErroresCfdi(xml), std::vector<std::string>{});
+    EXPECT_TRUE(SelloValido(xml));
+    const qivera::NodoXml cfdi = qivera::LeeXml(xml);
+    EXPECT_EQ(Comprobante("Cd_Cadena_Original"), qivera::CadenaOriginal(cfdi));
+    EXPECT_EQ(cfdi.Atributo("NoCertificado"), prueba::kNoCertificadoPrueba);
+    const qivera::NodoXml& timbre = Hijo(Hijo(cfdi, "Complemento"), "TimbreFiscalDigital");
+    EXPECT_TRUE(TimbreValido(timbre));
+    EXPECT_EQ(timbre.Atributo("SelloCFD"), cfdi.Atributo("Sello"));
+    EXPECT_EQ(Comprobante("Cd_Uuid"), timbre.Atributo("UUID"));
+    EXPECT_EQ(Comprobante("Cd_Timbrado"), "1");
 
-    // The file holds the stored XML; the row has the server's date and a random UUID.
+    std::string alterado = xml;
+    alterado.replace(alterado.find("Total=\""), 7, "Total=\"1");
+    EXPECT_FALSE(SelloValido(alterado));
+    EXPECT_THROW(qivera::TimbraPrueba(alterado, kx204::host::Date::FromYmd(2026, 3, 15)), kx204::host::RuntimeError);
+
     EXPECT_EQ(Comprobante("Cd_Archivo"), RutaXml());
     EXPECT_EQ(prueba::LeeArchivo(RutaXml()), xml);
-    EXPECT_EQ(Comprobante("Cd_Fecha").substr(0, 11), "2026-03-15 ");
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
-                    .match(QString::fromStdString(Comprobante("Cd_Uuid")))
-                    .hasMatch());
-
-    // Signing again is refused and changes nothing; the session was told once.
     EXPECT_EQ(Firmar(), "La factura F000001 ya está firmada");
-    EXPECT_EQ(Comprobante("Cd_Sello"), sello);
     EXPECT_EQ(entorno.registros, (std::vector<prueba::Registro>{{"sign", "F000001", RutaXml()}}));
 }
 
-TEST_F(Firma, XmlCarriesTheInvoiceEscapedWithFourDecimalsAndRepeatsByteForByte) {
+// The invoice to the cent: the global discount shared by the lines' amounts, each line's tax over its
+// amount after discount, imported goods with their customs declaration, the receiver's fiscal data.
+TEST_F(Firma, TheCfdiCarriesTheInvoiceToTheCent) {
     ASSERT_EQ(Firmar(), "");
-    const std::string xml = Comprobante("Cd_Cadena_Original");
-    EXPECT_EQ(xml.rfind(R"(<?xml version="1.0" encoding="UTF-8"?><Comprobante>)", 0), 0u);
-    EXPECT_EQ(xml.find('\n'), std::string::npos);
-    const std::vector<Hoja> hojas = Hojas(xml);
-    EXPECT_TRUE(Tiene(hojas, "Nombre", ConFactura::kCliente));
-    EXPECT_TRUE(Tiene(hojas, "Descripcion", "Taladro percutor 1/2\""));
-    EXPECT_TRUE(Tiene(hojas, "Cantidad", "3.0000"));
-    EXPECT_TRUE(Tiene(hojas, "ImporteImpuesto", "161.6250"));
-    EXPECT_TRUE(Tiene(hojas, "Total", "1234.5678"));
-    const auto factura = qivera::LeeFactura(*entorno.conexion, "F000001");
-    ASSERT_TRUE(factura);
-    EXPECT_EQ(qivera::ComprobanteXml(*factura, base), xml);
+    const qivera::NodoXml cfdi = qivera::LeeXml(Comprobante("Cd_Xml"));
+    EXPECT_EQ(cfdi.Atributo("SubTotal"), "1114.12");
+    EXPECT_EQ(cfdi.Atributo("Descuento"), "25.00");
+    EXPECT_EQ(cfdi.Atributo("Total"), "1263.38");
+    EXPECT_EQ(cfdi.Atributo("Serie") + cfdi.Atributo("Folio"), "AE1");
+    EXPECT_EQ(cfdi.Atributo("LugarExpedicion"), "06000");
+    const qivera::NodoXml& receptor = Hijo(cfdi, "Receptor");
+    EXPECT_EQ(receptor.Atributo("Nombre"), ConFactura::kCliente);
+    EXPECT_EQ(receptor.Atributo("Rfc"), "AOB010203XY1");
+    const qivera::NodoXml& conceptos = Hijo(cfdi, "Conceptos");
+    ASSERT_EQ(conceptos.hijos.size(), 2u);
+    const qivera::NodoXml& aceite = conceptos.hijos[0];
+    EXPECT_EQ(aceite.Atributo("Descripcion"), "Aceite comestible 1 L Talla M Color ROJO");
+    EXPECT_EQ(aceite.Atributo("Importe"), "56.39");
+    EXPECT_EQ(aceite.Atributo("Descuento"), "1.27");
+    EXPECT_EQ(Hijo(Hijo(Hijo(aceite, "Impuestos"), "Traslados"), "Traslado").Atributo("Importe"), "8.82");
+    EXPECT_EQ(Hijo(aceite, "InformacionAduanera").Atributo("NumeroPedimento"), "26  47  3807  6000031");
+    EXPECT_EQ(Hijo(Hijo(cfdi, "Impuestos"), "Traslados").hijos.size(), 1u);
+    EXPECT_EQ(cfdi.Hijo("InformacionGlobal"), nullptr);
+}
+
+TEST_F(Firma, WithoutAProviderTheCfdiIsSealedAndLeftUnstamped) {
+    prueba::ConfiguraCfdi(entorno, false);
+    ASSERT_EQ(Firmar(), "");
+    const std::string xml = Comprobante("Cd_Xml");
+    EXPECT_EQ(prueba::ErroresCfdi(xml), std::vector<std::string>{});
+    EXPECT_TRUE(SelloValido(xml));
+    EXPECT_EQ(qivera::LeeXml(xml).Hijo("Complemento"), nullptr);
+    EXPECT_EQ(Comprobante("Cd_Timbrado") + "|" + Comprobante("Cd_Uuid"), "0|");
 }
 
 TEST_F(Firma, RefusalsSayWhyAndLeaveNothingBehind) {
@@ -155,26 +132,34 @@ TEST_F(Firma, RefusalsSayWhyAndLeaveNothingBehind) {
         EXPECT_EQ(entorno.Valor("SELECT count(*) FROM Comprobante_Digital"), "0") << motivo;
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(RutaXml()))) << motivo;
     };
+    const std::string factura = Documento("1|F000001");
     rechaza("otra|1|F000001", "El documento es de la base de datos otra, no de " + base);
     rechaza(Documento("2|F000001"), "Tipo de documento no admitido");
-    rechaza("F000001", "Clave de documento no válida");
     rechaza(Documento("1|F999999"), "No existe la factura F999999");
 
-    const qivera::CredencialesPem& propias = prueba::CredencialesDe(1);
-    Variable("FAC_FIRMA_LLAVE", "");
-    rechaza(Documento("1|F000001"), "No hay llave privada para firmar (variable FAC_FIRMA_LLAVE)");
-    Variable("FAC_FIRMA_LLAVE", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n");
-    rechaza(Documento("1|F000001"), "La llave privada no es válida");
-    Variable("FAC_FIRMA_LLAVE", prueba::CredencialesDe(2).llave);
-    rechaza(Documento("1|F000001"), "La llave privada no corresponde al certificado");
-    Variable("FAC_FIRMA_LLAVE", propias.llave);
-    Variable("FAC_FIRMA_CERTIFICADO", prueba::CredencialesDe(1, kx204::host::Date::FromYmd(2026, 3, 15)).certificado);
-    rechaza(Documento("1|F000001"), "El certificado no está vigente el 2026-03-15");
-    Variable("FAC_FIRMA_CERTIFICADO", "");
-    rechaza(Documento("1|F000001"), "No hay certificado para firmar (variable FAC_FIRMA_CERTIFICADO)");
+    entorno.Variable("CFDI_CSD_LLAVE", "");
+    rechaza(factura, "variable CFDI_CSD_LLAVE");
+    entorno.Variable("CFDI_CSD_LLAVE", prueba::CsdPrueba().rutas.llave);
+    const std::string otraClave = entorno.Carpeta() + "/otra";
+    std::ofstream(otraClave) << "no es la clave\n";
+    entorno.Variable("CFDI_CSD_CONTRASENA", otraClave);
+    rechaza(factura, "contraseña");
+    entorno.Variable("CFDI_CSD_CONTRASENA", prueba::CsdPrueba().contrasena);
+
+    entorno.Variable("CFDI_EMISOR_REGIMEN", "");
+    rechaza(factura, "No se puede emitir el CFDI: falta el régimen fiscal del emisor (variable CFDI_EMISOR_REGIMEN)");
+    entorno.Variable("CFDI_EMISOR_REGIMEN", "601");
+    entorno.Sql("UPDATE Cliente SET Cl_Uso_CFDI = '' WHERE Cl_Cve_Cliente = 'C1'");
+    rechaza(factura, "falta el uso del CFDI del cliente C1");
+    entorno.Sql("UPDATE Cliente SET Cl_Uso_CFDI = 'G03' WHERE Cl_Cve_Cliente = 'C1'");
+
+    entorno.Variable("CFDI_TIMBRADO_COMANDO", "false");
+    rechaza(factura, "El proveedor de timbrado no timbró: terminó con el estado 1");
+    entorno.Variable("CFDI_TIMBRADO_COMANDO", "sh -c cat");  // answers the sealed XML as it came
+    rechaza(factura, "El proveedor de timbrado no timbró: la respuesta no trae el timbre");
     EXPECT_TRUE(entorno.registros.empty());
 
-    Variable("FAC_FIRMA_CERTIFICADO", propias.certificado);
+    prueba::ConfiguraCfdi(entorno);
     EXPECT_EQ(Firmar(), "");
 }
 
@@ -185,20 +170,43 @@ TEST_F(Firma, AFileThatCannotBeWrittenTakesBackTheRow) {
     EXPECT_FALSE(entorno.conexion->InTransaction());
 }
 
-TEST(FirmaDemo, TheDemoSignsItsInvoicesWithItsOwnKeyBesideTheDatabase) {
+// Deleting a stamped invoice cancels its stamp through the provider, with the default reason; a
+// provider that refuses stops the cancellation.
+TEST_F(Firma, CancellingAStampedInvoiceGoesThroughTheProvider) {
+    ASSERT_EQ(Firmar(), "");
+    auto cancelacion = entorno.fabrica.CreaCancelacionFactura();
+    entorno.Variable("CFDI_TIMBRADO_COMANDO", "false");
+    entorno.conexion->BeginTrans();
+    EXPECT_FALSE(cancelacion->CancelaFactura("F000001", 0));
+    EXPECT_EQ(cancelacion->MensajeError(), "El proveedor de timbrado no canceló: terminó con el estado 1");
+    entorno.conexion->RollbackTrans();
+    prueba::ConfiguraCfdi(entorno);
+    EXPECT_TRUE(cancelacion->CancelaFactura("F000001", 0)) << cancelacion->MensajeError();
+    EXPECT_EQ(Comprobante("Cd_Cancelado") + "|" + Comprobante("Cd_Motivo_Cancelacion"), "1|02");
+}
+
+// Every invoice of the demo is a CFDI that passes the checks, sealed by the demo's own CSD and stamped
+// by the test provider; one to the general public is a global invoice.
+TEST(FirmaDemo, EveryDemoInvoiceIsAValidStampedCfdi) {
     qivera::db::pruebas::ArchivoTemporal archivo("demo");
-    qivera::db::InicializaBaseDatos(archivo.Url(), true, 20);
+    qivera::db::InicializaBaseDatos(archivo.Url(), true, 60, std::string("\"") + KX204_QIVERA + "\" pac-prueba");
     auto conexion = qivera::db::AbreBaseDatos(archivo.Url());
     qivera::PersonaGuionada persona([](const nlohmann::ordered_json&) {});
     qivera::Sesion sesion{*conexion, persona, "ADMIN", kx204::host::Date::FromYmd(2026, 6, 1), nullptr, {}};
-    ASSERT_EQ(qivera::FirmaDocumentos(sesion).Firma("demo|1|F000001"), "");
-    const std::string carpeta = QFileInfo(QString::fromStdString(archivo.Ruta())).absolutePath().toStdString();
-    const std::string xml = prueba::LeeArchivo(carpeta + "/comprobantes/F000001.xml");
-    const auto campo = [&](const char* columna) {
-        return conexion->Execute(std::string("SELECT ") + columna + " FROM Comprobante_Digital")->Field(0).ToText();
-    };
-    EXPECT_EQ(campo("Cd_Cadena_Original"), xml);
-    EXPECT_TRUE(Verifica(campo("Cd_Certificado"), xml, campo("Cd_Sello")));
+    const std::vector<std::string> folios =
+        qivera::PrimeraColumna(*conexion, "SELECT Fc_Folio FROM Factura ORDER BY Fc_Folio");
+    ASSERT_GT(folios.size(), 1u);
+    conexion->Execute("UPDATE Factura SET Cl_Cve_Cliente = 'C0000' WHERE Fc_Folio = '" + folios[0] + "'");
+    for (const std::string& folio : folios) ASSERT_EQ(qivera::FirmaDocumentos(sesion).Firma("demo|1|" + folio), "");
+    bool global = false;
+    for (const std::string& xml : qivera::PrimeraColumna(*conexion, "SELECT Cd_Xml FROM Comprobante_Digital")) {
+        EXPECT_EQ(prueba::ErroresCfdi(xml), std::vector<std::string>{});
+        EXPECT_TRUE(SelloValido(xml));
+        const qivera::NodoXml cfdi = qivera::LeeXml(xml);
+        EXPECT_TRUE(TimbreValido(Hijo(Hijo(cfdi, "Complemento"), "TimbreFiscalDigital")));
+        global |= cfdi.Hijo("InformacionGlobal") != nullptr;
+    }
+    EXPECT_TRUE(global);
 }
 
 }  // namespace
