@@ -26,9 +26,9 @@ kx204_pg_puerto_libre() {
     return 1
 }
 
-# Runs a command as the cluster's owner.
+# Runs a command as the cluster's owner, from a folder that owner may enter.
 kx204_pg_como_dueno() {
-    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+    if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 
 inicia_postgres() {
@@ -48,14 +48,24 @@ inicia_postgres() {
         -o "-c listen_addresses=127.0.0.1 -p $puerto -c unix_socket_directories=$KX204_PG_DATOS -c fsync=off \
             -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
         start >/dev/null || { cat "$KX204_PG_DATOS/servidor.log" >&2; return 1; }
+    KX204_PG_PUERTO="$puerto"
     export KX204_POSTGRES="postgresql://postgres:kx204@127.0.0.1:$puerto/postgres"
     echo "PostgreSQL on 127.0.0.1:$puerto ($KX204_PG_DATOS)" >&2
+}
+
+# What the server itself counted: the write transactions it gave an ID, from initdb on.
+informa_postgres() {
+    local transacciones
+    transacciones="$(kx204_pg_como_dueno "$1/psql" -h "$KX204_PG_DATOS" -p "$KX204_PG_PUERTO" -U postgres \
+        -d postgres -XAtc 'SELECT txid_current()' 2>/dev/null)" || return 0
+    echo "PostgreSQL served ${transacciones} write transactions" >&2
 }
 
 detiene_postgres() {
     [ -n "${KX204_PG_DATOS:-}" ] && [ -d "$KX204_PG_DATOS" ] || return 0
     local bin
     bin="$(kx204_pg_bin)" || return 0
+    informa_postgres "$bin"
     kx204_pg_como_dueno "$bin/pg_ctl" -D "$KX204_PG_DATOS/datos" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$KX204_PG_DATOS"
     unset KX204_PG_DATOS
