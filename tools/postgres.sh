@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command beside a private, throwaway PostgreSQL cluster: its own data folder under a
-# temporary directory, listening on 127.0.0.1 only, on a free port, with a password for TCP.
-# The command finds it in KX204_POSTGRES (postgresql://postgres:kx204@127.0.0.1:PORT/postgres);
+# temporary directory, listening on 127.0.0.1 only, on a free port, with a password for TCP: a new,
+# random one, which no output may show (the tests look for it in everything the programs printed).
+# The command finds it in KX204_POSTGRES (postgresql://postgres:PASSWORD@127.0.0.1:PORT/postgres);
 # the cluster is stopped by its data folder and removed however the command ends, and the
 # command's exit status is this script's.
 #
@@ -39,7 +40,7 @@ inicia_postgres() {
     export KX204_PG_DATOS
     [ "$(id -u)" -eq 0 ] && chown postgres: "$KX204_PG_DATOS" && chmod 700 "$KX204_PG_DATOS"
     clave="$KX204_PG_DATOS/clave"
-    echo kx204 > "$clave"
+    (umask 077 && od -An -N12 -tx1 /dev/urandom | tr -d ' \n' > "$clave")
     [ "$(id -u)" -eq 0 ] && chown postgres: "$clave"
     kx204_pg_como_dueno "$bin/initdb" -D "$KX204_PG_DATOS/datos" -U postgres --pwfile="$clave" \
         --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null || return 1
@@ -49,7 +50,7 @@ inicia_postgres() {
             -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
         start >/dev/null || { cat "$KX204_PG_DATOS/servidor.log" >&2; return 1; }
     KX204_PG_PUERTO="$puerto"
-    export KX204_POSTGRES="postgresql://postgres:kx204@127.0.0.1:$puerto/postgres"
+    export KX204_POSTGRES="postgresql://postgres:$(cat "$clave")@127.0.0.1:$puerto/postgres"
     echo "PostgreSQL on 127.0.0.1:$puerto ($KX204_PG_DATOS)" >&2
 }
 

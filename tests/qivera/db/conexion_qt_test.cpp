@@ -49,6 +49,19 @@ TEST(ConexionUrlTest, ReadsEveryKindOfUrl) {
     EXPECT_NE(desconocida.find("Unknown connection option sslmod"), std::string::npos) << desconocida;
     EXPECT_EQ(desconocida.find("secreta"), std::string::npos) << desconocida;
     EXPECT_EQ(UrlSinClave("postgresql://v:secreta@h:5432/erp"), "postgresql://v:***@h:5432/erp");
+    // A malformed URL keeps its password out of a message too, as does a password given as an option.
+    for (const auto& [url, visible] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"postgresql://u:s3cret@…", "postgresql://u:***@…"},
+             {"postgresql://u:s3cret@servidor:54x/erp", "postgresql://u:***@servidor:54x/erp"},
+             {"postgresql://u:p@ss/w@servidor/erp", "postgresql://u:***@servidor/erp"},
+             {"postgresql://u@servidor/erp?sslmode=require&password=s3cret",
+              "postgresql://u@servidor/erp?sslmode=require&password=***"},
+             {"odbc:DSN=erp;UID=u;PWD=s3cret", "odbc:DSN=erp;UID=u;PWD=***"},
+             {"postgresql://u@servidor:5432/erp", "postgresql://u@servidor:5432/erp"}}) {
+        EXPECT_EQ(UrlSinClave(url), visible);
+        const std::string mensaje = TextoDeError([&] { InterpretaUrl(url); });
+        EXPECT_EQ(mensaje.find("s3cret"), std::string::npos) << mensaje;
+    }
 }
 
 TEST(ConexionQtTest, MapsValuesAndFindsFieldsWithoutRegardToCase) {
