@@ -4,8 +4,12 @@
 #include <QProcessEnvironment>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "apoyo/base_prueba.hpp"
+#include "apoyo/configuracion_equipo.hpp"
 #include "apoyo/programa.hpp"
 #include "kx204/host/runtime_error.hpp"
 #include "qivera/db/archivo_temporal.hpp"
@@ -164,4 +168,96 @@ TEST(LineaDeOrdenes, UsuarioAddsAClerkWhoSignsInWithTheirPassword) {
                   ->Field(0)
                   .ToLong(),
               1);
+}
+
+// A database made before the machine's configuration: its folio counters missing, the old signer's key in
+// clear text and a stamping command among its variables, half of what a CFDI takes. The upgrade seeds the
+// counters, removes those variables saying why (never the key), lets this machine go on stamping with the
+// test provider that command ran, and says what issuing a CFDI still lacks.
+TEST(LineaDeOrdenes, AnUpgradeSeedsTheCountersRemovesWhatIsNotTheDatabasesAndSaysWhatACfdiLacks) {
+    prueba::BaseDePrueba base(prueba::BaseDePrueba::Alcance::Compartida);
+    const QString url = QString::fromStdString(base.Url());
+    ASSERT_EQ(Qivera({"init", "--db", url}).estado, 0);
+    auto conexion = prueba::Conecta(base.Url());
+    conexion->Execute("DELETE FROM Consecutivo");
+    conexion->Execute(
+        "INSERT INTO Variable (Vr_Nombre, Vr_Valor) VALUES ('FAC_FIRMA_LLAVE', '-----BEGIN PRIVATE KEY-----\nMIIBvA"
+        "\n-----END PRIVATE KEY-----'), ('FAC_FIRMA_CERTIFICADO', '-----BEGIN CERTIFICATE-----'), "
+        "('CFDI_TIMBRADO_COMANDO', '\"/otra/maquina/qivera\" pac-prueba'), ('CFDI_EMISOR_RFC', 'EKU9003173C9'), "
+        "('CFDI_CSD_LLAVE', '/otra/maquina/csd.key')");
+    conexion->Execute("INSERT INTO Sucursal (Sc_Cve_Sucursal) VALUES ('01')");
+    conexion->Execute("INSERT INTO Serie (Sc_Cve_Sucursal, Sr_Serie, Sr_Digital) VALUES ('01', 'AE', 1)");
+    conexion->Execute("UPDATE Version_Esquema SET Ve_Version = " + std::to_string(qivera::db::kVersionEsquema - 1));
+
+    const Salida actualiza = Qivera({"init", "--upgrade", "--db", url});
+    ASSERT_EQ(actualiza.estado, 0) << actualiza.errores;
+    for (const char* dicho :
+         {"removed the variable FAC_FIRMA_LLAVE (", "removed the variable FAC_FIRMA_CERTIFICADO (",
+          "removed the variable CFDI_TIMBRADO_COMANDO (", "to issue a CFDI it lacks the variable CFDI_EMISOR_NOMBRE\n",
+          "to issue a CFDI it lacks a readable /otra/maquina/csd.key (variable CFDI_CSD_LLAVE)\n",
+          "to issue a CFDI it lacks the variable CFDI_CSD_CONTRASENA\n",
+          "to issue a CFDI it lacks the postal code of branch 01"})
+        EXPECT_TRUE(Contiene(actualiza.salida, dicho)) << dicho << "\n" << actualiza.salida;
+    EXPECT_FALSE(Contiene(actualiza.salida, "MIIB")) << actualiza.salida;
+    EXPECT_FALSE(Contiene(actualiza.salida, "lacks the variable CFDI_EMISOR_RFC")) << actualiza.salida;
+    EXPECT_TRUE(Contiene(actualiza.salida, std::string("stamping: \"") + KX204_QIVERA +
+                                               "\" pac-prueba, the test provider, now [timbrado] comando in " +
+                                               prueba::ArchivoDeConfiguracion()))
+        << actualiza.salida;
+    EXPECT_EQ(qivera::PrimeraColumna(*conexion, "SELECT Vr_Nombre FROM Variable ORDER BY Vr_Nombre"),
+              (std::vector<std::string>{"CFDI_CSD_LLAVE", "CFDI_EMISOR_RFC"}));
+    EXPECT_EQ(qivera::PrimeraColumna(*conexion, "SELECT Cn_Tabla || Cn_Ultimo FROM Consecutivo ORDER BY Cn_Tabla"),
+              (std::vector<std::string>{"Cuenta_x_Cobrar0", "Factura0", "Pago_Cxc0"}));
+
+    // Again, it finds nothing to remove and leaves the machine's configuration as it is.
+    const Salida otra = Qivera({"init", "--upgrade", "--db", url});
+    EXPECT_FALSE(Contiene(otra.salida, "removed")) << otra.salida;
+    EXPECT_TRUE(Contiene(otra.salida, "stamping: by [timbrado] comando of this machine's configuration"))
+        << otra.salida;
+}
+
+// An administrator names the shared database and the documents' folder in the machine's configuration,
+// by hand: init makes the demo there without --db and gives this machine the test provider, and the
+// demo's invoices are stamped through it, with nothing of it in the shared database.
+TEST(LineaDeOrdenes, TheDemoStampsThroughTheMachinesConfiguration) {
+    prueba::BaseDePrueba base(prueba::BaseDePrueba::Alcance::Compartida);
+    qivera::db::pruebas::ArchivoTemporal documentos("documentos");
+    const std::string carpeta = documentos.Ruta() + ".d";
+    std::filesystem::create_directories(std::filesystem::path(prueba::ArchivoDeConfiguracion()).parent_path());
+    std::ofstream(prueba::ArchivoDeConfiguracion())
+        << "; this machine\n[base_datos]\nurl=" << base.Url() << "\n\n[documentos]\ncarpeta = " << carpeta
+        << "   ; the clerk's own disk\n";
+
+    const Salida inicia = Qivera({"init", "--demo", "--notes", "300"});
+    ASSERT_EQ(inicia.estado, 0) << inicia.errores;
+    EXPECT_TRUE(Contiene(inicia.salida, "  documents: " + carpeta + " (")) << inicia.salida;
+    EXPECT_TRUE(Contiene(inicia.salida, std::string("stamping: \"") + KX204_QIVERA +
+                                            "\" pac-prueba, the test provider, now [timbrado] comando in " +
+                                            prueba::ArchivoDeConfiguracion()))
+        << inicia.salida;
+    auto conexion = prueba::Conecta(base.Url());
+    EXPECT_EQ(qivera::PrimeraColumna(*conexion,
+                                     "SELECT Vr_Valor FROM Variable WHERE Vr_Nombre = "
+                                     "'CFDI_TIMBRADO_COMANDO'"),
+              std::vector<std::string>{});
+
+    // The month of the latest sale to the general public still to invoice.
+    const auto fecha = qivera::PrimerValor(
+        *conexion,
+        "SELECT max(e.Vn_Fecha) FROM Venta_Encabezado e JOIN Cliente c ON c.Cl_Cve_Cliente = e.Cl_Cve_Cliente "
+        "WHERE c.Cl_R_F_C = 'XAXX010101000' AND e.Sc_Cve_Sucursal = '01' AND e.Fc_Folio = '' AND "
+        "e.Es_Cve_Estado NOT IN ('CA', 'FA', 'DE')");
+    ASSERT_TRUE(fecha && !fecha->IsNull());
+    const Salida global = Qivera({"global", "--sucursal", "01", "--periodo", "mensual", "--fecha",
+                                  QString::fromStdString(fecha->ToDate().ToIso())});
+    EXPECT_EQ(global.estado, 0) << global.errores;
+    std::istringstream lineas(global.salida);
+    int timbradas = 0;
+    for (std::string linea; std::getline(lineas, linea); ++timbradas) {
+        const auto factura = nlohmann::json::parse(linea);
+        EXPECT_EQ(factura.value("uuid", "").size(), 36u) << linea;
+        EXPECT_EQ(factura.value("xml", "").rfind(carpeta + "/comprobantes/", 0), 0u) << linea;
+        EXPECT_EQ(factura.value("pdf", "").rfind(carpeta + "/impresos/", 0), 0u) << linea;
+    }
+    EXPECT_GT(timbradas, 0) << global.salida;
 }
