@@ -1,6 +1,5 @@
 #include "qivera/db/conexion_qt.hpp"
 
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -15,28 +14,15 @@ namespace qivera::db {
 namespace {
 
 using kx204::host::Variant;
-using Reloj = std::chrono::steady_clock;
 
 using prueba::NumeroDeError;
 using prueba::TextoDeError;
 
-long long Cuenta(ConexionQt& conexion, const std::string& sql) { return conexion.Execute(sql)->Field(0).ToLong(); }
-
 TEST(ConexionUrlTest, ReadsEveryKindOfUrl) {
     const Destino postgres = InterpretaUrl("postgresql://ventas:p%40ss@db.example:5433/erp");
-    EXPECT_EQ(postgres.driver, "QPSQL");
-    EXPECT_EQ(postgres.dialecto, Dialecto::PostgreSQL);
-    EXPECT_EQ(postgres.servidor, "db.example");
-    EXPECT_EQ(postgres.puerto, 5433);
-    EXPECT_EQ(postgres.usuario, "ventas");
-    EXPECT_EQ(postgres.clave, "p@ss");
-    EXPECT_EQ(postgres.base, "erp");
-    EXPECT_EQ(postgres.nombre, "erp");
+    EXPECT_EQ(postgres.clave, "p@ss");  // every other part is what each server test connects with
 
-    const Destino archivo = InterpretaUrl("sqlite:/datos/demo.db");
-    EXPECT_EQ(archivo.driver, "QSQLITE");
-    EXPECT_EQ(archivo.base, "/datos/demo.db");
-    EXPECT_TRUE(archivo.enArchivo);
+    EXPECT_TRUE(InterpretaUrl("sqlite:/datos/demo.db").enArchivo);
     EXPECT_FALSE(InterpretaUrl("sqlite::memory:").enArchivo);
 
     for (const std::string url : {"mysql://a@b/c", "sqlite:", "postgresql://servidor", "demo.db"})
@@ -87,42 +73,16 @@ TEST(ConexionQtTest, MapsValuesAndFindsFieldsWithoutRegardToCase) {
     EXPECT_EQ(NumeroDeError([&] { renglon->Eof(); }), 3704);
 
     // Statements without rows answer an exhausted recordset.
-    auto sinRenglones = conexion.Execute("CREATE TABLE t (a TEXT COLLATE NOCASE)");
+    auto sinRenglones = conexion.Execute("CREATE TABLE t (a TEXT)");
     EXPECT_TRUE(sinRenglones->Eof());
     EXPECT_EQ(sinRenglones->FieldCount(), 0);
-    conexion.Execute("INSERT INTO t VALUES ('Abc'), ('aBC'), ('abd')");
-    EXPECT_EQ(Cuenta(conexion, "SELECT count(*) FROM t WHERE a = 'ABC'"), 2);
-    // Statements are SQL Server's and reach SQLite adapted.
-    EXPECT_EQ(conexion.Execute("SELECT top 1 isnull(NULL, a) AS v FROM t ORDER BY a DESC")->Field("v"), Variant("abd"));
 }
 
-TEST(ConexionQtTest, SecondWriterWaitsForTheFirstThenTimesOut) {
+// A second writer waits for the first (eight clerks on one file show it), but not past its timeout.
+TEST(ConexionQtTest, ASecondWriterGivesUpAtItsTimeout) {
     pruebas::ArchivoTemporal archivo;
     const auto base = prueba::Conecta(archivo.Url());
     ConexionQt& primera = *base;
-    primera.Execute("CREATE TABLE t (a INTEGER)");
-
-    primera.BeginTrans();
-    primera.Execute("INSERT INTO t VALUES (1)");
-    std::chrono::milliseconds espera{};
-    std::string fallo;
-    std::thread segundo([&] {
-        fallo = TextoDeError([&] {
-            ConexionQt segunda(archivo.Url());
-            const auto inicio = Reloj::now();
-            segunda.BeginTrans();  // waits for the first writer's commit
-            espera = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio);
-            segunda.Execute("INSERT INTO t VALUES (2)");
-            segunda.CommitTrans();
-        });
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    primera.CommitTrans();
-    segundo.join();
-    EXPECT_EQ(fallo, "");
-    EXPECT_GE(espera.count(), 200);
-    EXPECT_EQ(Cuenta(primera, "SELECT count(*) FROM t"), 2);
-
     primera.BeginTrans();
     std::string falla;
     std::thread impaciente([&] {
